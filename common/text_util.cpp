@@ -110,4 +110,67 @@ void appendUtf8(std::string& out, char32_t code) {
     }
 }
 
+namespace {
+
+void appendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
+    static constexpr char kDigits[] = "0123456789abcdef";
+    out += prefix;
+    for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) out += kDigits[(value >> shift) & 0xFu];
+}
+
+bool isWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '-'; }
+
+bool secretName(std::string_view name) {
+    std::string lower(name);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::string_view word : {"pass", "pwd", "token", "key", "secret", "auth", "sig"})
+        if (lower.find(word) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+std::string escapeControls(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t at = 0; at < text.size();) {
+        const size_t start = at;
+        const auto code = nextUtf8(text, at);
+        if (!code) appendHex(out, "\\x", static_cast<unsigned char>(text[start]), 2);
+        else if (*code == '\t') out += '\t';
+        else if (*code < 0x20 || *code == 0x7F) appendHex(out, "\\x", static_cast<unsigned>(*code), 2);
+        else if (*code >= 0x80 && *code <= 0x9F) appendHex(out, "\\u", static_cast<unsigned>(*code), 4);
+        else out.append(text.substr(start, at - start));
+    }
+    return out;
+}
+
+std::string maskCredentials(std::string_view text) {
+    std::string out(text);
+    // scheme://user:password@host
+    for (size_t scheme = out.find("://"); scheme != std::string::npos; scheme = out.find("://", scheme + 3)) {
+        const size_t start = scheme + 3;
+        const size_t end = out.find_first_of("/?# \t\"'", start);
+        const size_t at = out.rfind('@', end == std::string::npos ? out.size() : end);
+        if (at == std::string::npos || at < start) continue;
+        const size_t colon = out.find(':', start);
+        if (colon == std::string::npos || colon > at) continue;
+        out.replace(colon + 1, at - colon - 1, "***");
+    }
+    // name=value after "?" or "&" (also "|" header suffixes)
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '?' && out[i] != '&' && out[i] != '|') continue;
+        size_t nameEnd = i + 1;
+        while (nameEnd < out.size() && isWordChar(out[nameEnd])) ++nameEnd;
+        if (nameEnd == i + 1 || nameEnd >= out.size() || out[nameEnd] != '=') continue;
+        if (!secretName(std::string_view(out).substr(i + 1, nameEnd - i - 1))) continue;
+        size_t valueEnd = nameEnd + 1;
+        while (valueEnd < out.size() && out[valueEnd] != '&' && out[valueEnd] != '#' && out[valueEnd] != ' ' &&
+               out[valueEnd] != '"' && out[valueEnd] != '\'')
+            ++valueEnd;
+        out.replace(nameEnd + 1, valueEnd - nameEnd - 1, "***");
+    }
+    return out;
+}
+
 }  // namespace kelbo

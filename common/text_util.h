@@ -35,4 +35,15 @@ std::string_view utf8Prefix(std::string_view text, size_t maxBytes);
 std::optional<char32_t> nextUtf8(std::string_view text, size_t& at);
 void appendUtf8(std::string& out, char32_t code);
 
+// Text from outside (guide text, stream servers) shown on a terminal or kept
+// in a log: control characters (C0, DEL, C1) are written as escapes ("\x1b",
+// "\u009b"), so an escape sequence cannot move the cursor, set the title or
+// clear the screen; bytes that are not UTF-8 are written as "\xff". Tabs stay.
+std::string escapeControls(std::string_view text);
+
+// Secrets that stream addresses carry, masked for a log: the password of
+// "scheme://user:password@host", and the values of query parameters named
+// like a password, a token or a key ("?token=...", "&api_key=...").
+std::string maskCredentials(std::string_view text);
+
 }  // namespace kelbo

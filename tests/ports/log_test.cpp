@@ -10,7 +10,11 @@
 
 #include <regex>
 #include <sstream>
+#include <chrono>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace kelbo;
 using namespace kelbo::testing;
@@ -117,4 +121,51 @@ TEST(Log, ScheduleRewritesAreLoggedAndAFailureIsANoticeWithItsReason) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].title, "Error writing schedule");
     EXPECT_TRUE(messages.shown[0].notice) << "a rewrite from the tick must not wait for the user";
+}
+
+// The log names streams, which often carry an IPTV subscription's password,
+// and keeps text from guides and stream servers.
+TEST(Log, IsTheUsersAloneMasksSecretsAndEscapesControlCharacters) {
+    ScopedStateHome state;
+    log::info("Channel 5 \"Film\" is http://me:s3cret@tv.example/live.m3u8?token=abc123&quality=hd");
+    log::info("Recording \"\x1b]0;owned\x07\x1b[2J\xc2\x9b" "31m\" into /m/x.mpg");
+    struct stat st {};
+    ASSERT_EQ(::stat(state.logFile().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const std::string text = state.logText();
+    EXPECT_EQ(text.find("s3cret"), std::string::npos) << text;
+    EXPECT_EQ(text.find("abc123"), std::string::npos) << text;
+    EXPECT_NE(text.find("http://me:***@tv.example/live.m3u8?token=***&quality=hd"), std::string::npos) << text;
+    EXPECT_EQ(text.find('\x1b'), std::string::npos) << "no escape sequence reaches a terminal";
+    EXPECT_NE(text.find("\\x1b]0;owned\\x07\\x1b[2J\\u009b31m"), std::string::npos) << text;
+}
+
+TEST(Log, AFloodOfOneKindOfErrorIsWrittenOnceASecondWithACount) {
+    ScopedStateHome state;
+    for (int i = 0; i < 500; ++i)
+        log::errorOften("concealing %d DC errors", "FFmpeg: concealing " + std::to_string(i) + " DC errors");
+    log::errorOften("other", "FFmpeg: another kind");
+    auto lines = linesOf(state.logText());
+    ASSERT_EQ(lines.size(), 2u) << state.logText();
+    EXPECT_NE(lines[0].find("concealing 0 DC errors"), std::string::npos);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    log::errorOften("concealing %d DC errors", "FFmpeg: concealing 7 DC errors");
+    lines = linesOf(state.logText());
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[2].find("concealing 7 DC errors (499 more like it"), std::string::npos) << lines[2];
+}
+
+TEST(Log, WithoutHomeItStaysOutOfSharedFolders) {
+    const char* savedState = std::getenv("XDG_STATE_HOME");
+    const char* savedHome = std::getenv("HOME");
+    const std::string oldState = savedState ? savedState : "", oldHome = savedHome ? savedHome : "";
+    ::unsetenv("XDG_STATE_HOME");
+    ::unsetenv("HOME");
+    const auto file = log::logFile();
+    if (savedState) ::setenv("XDG_STATE_HOME", oldState.c_str(), 1);
+    if (savedHome) ::setenv("HOME", oldHome.c_str(), 1);
+    EXPECT_EQ(file.string().rfind("/tmp", 0), std::string::npos) << file;
+    if (!file.empty()) {
+        EXPECT_EQ(file.string().rfind(::getpwuid(::getuid())->pw_dir, 0), 0u) << file;
+    }
 }
